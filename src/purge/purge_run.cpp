@@ -1,6 +1,7 @@
 #include "purge/purge_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <tuple>
 
@@ -260,6 +261,7 @@ std::vector<StepReport> PurgeRun::RunSteps(const std::string& codigo,
         } else {
             StepReport omitted{p.id.number, p.id.table, StepOutcome::Omitted, 0, 0.0};
             omitted.waitedFor = *missing;
+            omitted.started = omitted.ended = std::chrono::system_clock::now();
             reports.push_back(omitted);
         }
         port_.SetProgress(100.0 * p.id.number);
@@ -274,6 +276,9 @@ void PurgeRun::ShowCompletion(const std::vector<StepReport>& steps) {
         failed += (failed.empty() ? "" : ", ") + std::to_string(r.step) + " (" + r.table;
         if (r.outcome == StepOutcome::Omitted) {
             failed += ", omitido: esperaba el paso " + std::to_string(r.waitedFor);
+        }
+        if (r.outcome == StepOutcome::VerificationFailed) {
+            failed += ", revertido (verificación): " + r.detail;
         }
         failed += ")";
     }

@@ -12,6 +12,8 @@ const char* OutcomeText(StepOutcome o) {
             return "abandonado";
         case StepOutcome::Omitted:
             return "omitido";
+        case StepOutcome::VerificationFailed:
+            return "revertido (verificación)";
     }
     return "";
 }

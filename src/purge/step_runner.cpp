@@ -10,6 +10,7 @@ namespace purge {
 StepReport RunPurgeStep(const StepId& id, const std::function<StepOutcome(StepCount&)>& body) {
     const auto started = std::chrono::steady_clock::now();
     StepReport report{id.number, id.table, StepOutcome::Abandoned, 0, 0.0};
+    report.started = std::chrono::system_clock::now();
     StepCount count;
     try {
         report.outcome = body(count);
@@ -20,6 +21,8 @@ StepReport RunPurgeStep(const StepId& id, const std::function<StepOutcome(StepCo
         report.outcome = StepOutcome::Abandoned;
     }
     if (report.outcome == StepOutcome::Committed) report.rows = count.Rows();
+    if (report.outcome == StepOutcome::VerificationFailed) report.detail = count.Detail();
+    report.ended = std::chrono::system_clock::now();
     report.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;

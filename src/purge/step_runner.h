@@ -4,6 +4,7 @@
 // decisions; it counts its rows on the StepCount it is given and returns its outcome.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "purge/step_report.h"
 
@@ -22,8 +23,13 @@ class StepCount {
     }
     long Rows() const { return rows_; }
 
+    // What a failed verification found, for the report of a VerificationFailed step.
+    void SetDetail(std::string detail) { detail_ = std::move(detail); }
+    const std::string& Detail() const { return detail_; }
+
   private:
     long rows_ = 0;
+    std::string detail_;
 };
 
 // Runs `body` as step `id`. An error the body raises before its own error handling took over
