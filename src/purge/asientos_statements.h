@@ -21,6 +21,8 @@ inline constexpr const char* kUltimaDepuracionSql =
 std::string EjercicioSql(const std::string& codigo);
 // Number of entries dated on or before the cut-off.
 std::string CountSql(const std::string& fecha);
+// Number of entries of the table (column "Filas").
+inline constexpr const char* kTotalSql = "SELECT COUNT(*) AS Filas FROM MV_ASIENTOS";
 // Deletes the first `n` entries dated on or before the cut-off, matched back by the six
 // columns that identify an entry.
 std::string BatchSql(long n, const std::string& fecha);

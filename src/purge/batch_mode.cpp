@@ -16,6 +16,7 @@
 #include "purge/batch_connection_dialog.h"
 #include "purge/batch_port.h"
 #include "purge/fiscal_years.h"
+#include "purge/preview.h"
 #include "purge/purge_run.h"
 #include "purge/result_table.h"
 #include "purge/suite_tables.h"
@@ -108,6 +109,9 @@ int RunBatch(const CommandLineOptions& options, int argc, char** argv, std::ostr
 
     db::DB_Dll& db = db::Db();
     if (!AttachTrace(options.trace, db, err)) return kExitNotStarted;
+    // The preview's connection refuses every statement but queries, so nothing it runs can
+    // change the database (the embedded engine even opens the file read-only).
+    if (options.preview) db.gCnn.SetReadOnly(true);
     std::string cadenaConexion;
     try {
         startup::IniciarSistema(db, false, parametros, cadenaConexion);
@@ -126,6 +130,15 @@ int RunBatch(const CommandLineOptions& options, int argc, char** argv, std::ostr
     if (!ModeAllowed(options, db, err)) return kExitNotStarted;
 
     PurgeRun run(port, db);
+    if (options.preview) {
+        const PreviewResult preview = run.Preview();
+        port.EndLine();
+        if (!preview.started) return kExitNotStarted;
+        const std::string modo = options.fiscalYear ? "ejercicio " + text::Trim(*options.fiscalYear)
+                                                    : std::string("depuración hasta una fecha");
+        PrintPreview(out, preview.fechaHasta, modo, preview.steps);
+        return kExitCommitted;
+    }
     const RunResult result = run.Run();
     port.EndLine();
     if (!result.started) return kExitNotStarted;

@@ -60,6 +60,10 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv) {
             o.yes = true;
             continue;
         }
+        if (arg == "--preview") {
+            o.preview = true;
+            continue;
+        }
         if (TakeValue(argc, argv, i, "--fiscal-year", o.fiscalYear, o.error)) continue;
         if (TakeValue(argc, argv, i, "--date", o.date, o.error)) continue;
         const bool fromStdin = arg == "-";
@@ -107,6 +111,12 @@ std::string HelpText(const std::string& program) {
            "      programador de tareas.\n"
            "  " +
            program +
+           " --batch --preview (--fiscal-year CÓDIGO | --date FECHA) [--trace ARCHIVO]\n"
+           "      (<cadena de parámetros> | -)\n"
+           "      Vista previa: muestra lo que borraría cada paso, sin modificar nada (la\n"
+           "      conexión es de solo lectura).\n"
+           "  " +
+           program +
            " --help\n"
            "      Muestra esta ayuda.\n"
            "\n"
@@ -126,6 +136,9 @@ std::string HelpText(const std::string& program) {
            "                        tiene ningún ejercicio cerrado; no puede ser posterior a hoy.\n"
            "  --yes                 Confirma la depuración sin preguntar. Sin esta opción se\n"
            "                        pregunta en la terminal y, si no la hay, no se depura.\n"
+           "  --preview             No depura: cuenta por paso las filas que se borrarían (y los\n"
+           "                        saldos iniciales del paso 3) con una conexión de solo\n"
+           "                        lectura, y termina con estado 0.\n"
            "  --trace ARCHIVO       Añade al archivo cada instrucción enviada a la base de datos\n"
            "                        (hora, duración, filas) y cada llamada de transacción; las\n"
            "                        claves nunca se escriben. También en el modo ventana.\n"

@@ -93,6 +93,15 @@ std::string FinalStatement(const BatchedTable& t, const std::string& fechaHasta)
     return std::string(t.head) + t.finalSelect + t.middle + fechaHasta + t.tail;
 }
 
+std::string SelectionCountStatement(const BatchedTable& t, const std::string& fechaHasta) {
+    return std::string("SELECT COUNT(*) AS Filas FROM ") + t.finalSelect + t.middle + fechaHasta +
+           "') AS T1";
+}
+
+std::string TableCountStatement(const BatchedTable& t) {
+    return std::string("SELECT COUNT(*) AS Filas FROM ") + t.table;
+}
+
 const std::array<BatchedTable, 10>& BatchedTables() {
     return kTables;
 }

@@ -21,6 +21,11 @@ struct BatchedTable {
 
 std::string BatchStatement(const BatchedTable& t, const std::string& fechaHasta);
 std::string FinalStatement(const BatchedTable& t, const std::string& fechaHasta);
+// The number of rows the step's selection reaches (column "Filas"): the rows the final
+// statement would delete.
+std::string SelectionCountStatement(const BatchedTable& t, const std::string& fechaHasta);
+// The number of rows of the table (column "Filas").
+std::string TableCountStatement(const BatchedTable& t);
 
 // In the order of the run: MV_APLICACION (step 1), then the voucher tables (steps 4 to 12),
 // each family's dependent tables before its header.

@@ -17,6 +17,7 @@
 #include "platform/ui/ports.h"
 #include "purge/asientos_statements.h"
 #include "purge/fiscal_years.h"
+#include "purge/step_check.h"
 #include "purge/step_runner.h"
 #include "purge/step_transaction.h"
 #include "startup/mod_global.h"
@@ -84,11 +85,16 @@ class AsientosStep {
         if (text::Trim(fecha_).empty()) return StepOutcome::Abandoned;
 
         transaction_.emplace(db_, StepTransaction::Route::DatabaseObject);
+        // The figures of the check before COMMIT are read first, inside the transaction.
+        KeepCheck check(asientos::CountSql(fecha_), asientos::kTotalSql);
+        std::optional<std::string> disagreement;
+        bool bError = false;
+        Guard([&] { check.Start(db_); });
+        if (HasErrors()) bError = true;
 
         SetKeyValue(Reported(), asientos::kDesdeSql, asientos::kInicioRango);
         SetKeyValue(Reported(), asientos::kHastaSql, fecha_);
 
-        bool bError = false;
         bool counted = false;
         Guard([&] {
             db_.AbrirRecordset(asientos::CountSql(fecha_), rs, nullptr, adodb::kOpenForwardOnly,
@@ -96,7 +102,7 @@ class AsientosStep {
         });
         Guard([&] { counted = !rs.BOF(); });
         long rows = 0;
-        if (counted) {
+        if (counted && !bError) {
             long n = 0;
             Guard([&] { n = rs.Fields("Registros").Value().ToLong() / kBatches; });
             const std::string lote = asientos::BatchSql(n, fecha_);
@@ -121,13 +127,19 @@ class AsientosStep {
         if (!bError) {
             WritePurgeDate();
             RestoreRange(Reported());
+            Guard([&] { disagreement = check.Verify(db_); });
+            if (HasErrors()) bError = true;
         }
-        const bool committed = transaction_->Finish(!bError);
+        const bool committed = transaction_->Finish(!bError && !disagreement);
         transaction_.reset();
         if (!committed) {
             // Normally the rollback already undid the widening; this covers a database that
             // did not open the transaction.
             RestoreRange(Reported());
+            if (disagreement && !bError) {
+                count_.SetDetail(*disagreement);
+                return StepOutcome::VerificationFailed;
+            }
             return StepOutcome::RolledBack;
         }
         count_.Add(rows);

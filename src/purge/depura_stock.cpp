@@ -15,8 +15,10 @@
 #include "platform/adodb/connection.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ports.h"
+#include "purge/step_check.h"
 #include "purge/step_runner.h"
 #include "purge/step_transaction.h"
+#include "purge/stock_check.h"
 #include "purge/stock_statements.h"
 
 namespace purge {
@@ -100,6 +102,14 @@ class StockStep {
         Reported([&] { transaction.emplace(db_, StepTransaction::Route::Connection); });
         // Without a transaction the inserts and the deletion could not be undone together.
         if (!transaction) return StepOutcome::Abandoned;
+        // The figures of the check before COMMIT are read first, inside the transaction.
+        check_.emplace(fecha);
+        bool started = false;
+        Reported([&] {
+            check_->Start(db_);
+            started = true;
+        });
+        if (!started) return StepOutcome::Abandoned;
 
         // Nothing but the opening balances of an earlier purge up to the same cut-off: there
         // is nothing to replace, and rewriting them would only renumber them.
@@ -195,7 +205,16 @@ class StockStep {
             if (!SendTolerant(cnn_, stock::DeleteSql(db_, fecha, numero_), &deleted))
                 bError_ = true;
         }
-        if (!transaction.Finish(!bError_)) return StepOutcome::RolledBack;
+        std::optional<std::string> disagreement;
+        if (!bError_ &&
+            !clientlib::IgnoringFailure([&] { disagreement = check_->Verify(db_, numero_); })) {
+            bError_ = true;
+        }
+        if (!transaction.Finish(!bError_ && !disagreement)) {
+            if (!disagreement || bError_) return StepOutcome::RolledBack;
+            count_.SetDetail(*disagreement);
+            return StepOutcome::VerificationFailed;
+        }
         count_.Add(written + deleted);
         return StepOutcome::Committed;
     }
@@ -213,6 +232,7 @@ class StockStep {
             g.saldo = stock::ReadSaldo(rs);
             g.insert = stock::InsertSql(db_, numero_, secuencia, fecha, g.saldo);
         });
+        if (g.leido) check_->Add(g.saldo);
         return g;
     }
 
@@ -257,6 +277,7 @@ class StockStep {
     clientlib::UtilityServices utils_;
     std::string numero_;
     bool bError_ = false;
+    std::optional<StockCheck> check_;
 };
 
 }  // namespace

@@ -101,6 +101,31 @@ RunResult PurgeRun::Run() {
     return result;
 }
 
+PreviewResult PurgeRun::Preview() {
+    PreviewResult result;
+    confirm_ = false;
+    const bool valid = ValidaDepuracion();
+    confirm_ = true;
+    if (!valid) return result;
+    const std::string codigo = port_.FiscalYearText();
+    const std::optional<std::string> fechaHasta = ObtieneFechaHasta(codigo);
+    if (!fechaHasta) {
+        Refuse(port_, kNoEndDate);
+        return result;
+    }
+    if (!DatabaseSound(db_)) return result;
+    try {
+        result.steps = PreviewSteps(db_, *fechaHasta);
+    } catch (const text::RuntimeError& e) {
+        ui::prompter().MsgBox("No se pudo calcular la vista previa: " + e.Description(),
+                              ui::Buttons::OK, ui::Icon::Critical, kTitle);
+        return result;
+    }
+    result.fechaHasta = *fechaHasta;
+    result.started = true;
+    return result;
+}
+
 bool PurgeRun::ValidaDepuracion() {
     clientlib::UtilityServices utils;
     // Each check runs under the procedure's error handling; `refused` ends the validation
@@ -147,6 +172,7 @@ bool PurgeRun::ValidaDepuracion() {
         }
     }
 
+    if (!confirm_) return true;
     bool confirmed = false;
     guarded([&] {
         const int answer =
@@ -259,7 +285,10 @@ std::vector<StepReport> PurgeRun::RunSteps(const std::string& codigo,
         if (missing == p.needs.end()) {
             reports.push_back(p.run());
         } else {
-            StepReport omitted{p.id.number, p.id.table, StepOutcome::Omitted, 0, 0.0};
+            StepReport omitted;
+            omitted.step = p.id.number;
+            omitted.table = p.id.table;
+            omitted.outcome = StepOutcome::Omitted;
             omitted.waitedFor = *missing;
             omitted.started = omitted.ended = std::chrono::system_clock::now();
             reports.push_back(omitted);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/db_dll.h"
+#include "purge/preview.h"
 #include "purge/purge_port.h"
 #include "purge/step_report.h"
 
@@ -15,6 +16,12 @@ namespace purge {
 struct RunResult {
     bool started = false;           // validated, confirmed and a cut-off date found
     std::vector<StepReport> steps;  // one per step, in the order they ran
+};
+
+struct PreviewResult {
+    bool started = false;    // validated, a cut-off date found and the counts read
+    std::string fechaHasta;  // the cut-off as the run would write it
+    std::vector<PreviewStep> steps;
 };
 
 // The confirmation question of the run (batch mode recognises it to answer it).
@@ -26,6 +33,10 @@ class PurgeRun {
 
     // The whole run (the body of CmdAceptar_Click).
     RunResult Run();
+    // What the run would delete and write, with the same validation (without the
+    // confirmation, since nothing is changed), the same cut-off and the same database check;
+    // only queries are sent.
+    PreviewResult Preview();
 
     // True when the input of the current mode is acceptable and the operator confirmed.
     bool ValidaDepuracion();
@@ -41,6 +52,7 @@ class PurgeRun {
 
     PurgePort& port_;
     db::DB_Dll& db_;
+    bool confirm_ = true;  // the validation ends with the operator's confirmation
 };
 
 }  // namespace purge

@@ -78,12 +78,48 @@ std::string InsertSql(db::DB_Dll& db, const std::string& numero, long secuencia,
            Literal(db, saldo.nroSerie) + "," + Literal(db, saldo.nroLote) + ")";
 }
 
-std::string DeleteSql(db::DB_Dll& db, const std::string& fechaLiteral, const std::string& numero) {
-    // Written so that a movement with a Null TC or voucher number is still deleted (a plain
-    // NOT (TC = 'SI' AND ...) would be unknown, not true, for it).
-    return "Delete v_mv_stock where fecha <= " + fechaLiteral +
+namespace {
+
+// The movements the deletion reaches: written so that a movement with a Null TC or voucher
+// number is still reached (a plain NOT (TC = 'SI' AND ...) would be unknown, not true, for it).
+std::string DeletedRows(db::DB_Dll& db, const std::string& fechaLiteral,
+                        const std::string& numero) {
+    return "fecha <= " + fechaLiteral +
            " AND (TC IS NULL OR IDCOMPROBANTE IS NULL OR TC <> 'SI' OR IDCOMPROBANTE <> " +
            Literal(db, numero) + ")";
+}
+
+}  // namespace
+
+std::string DeleteSql(db::DB_Dll& db, const std::string& fechaLiteral, const std::string& numero) {
+    return "Delete v_mv_stock where " + DeletedRows(db, fechaLiteral, numero);
+}
+
+std::string LeftoverCountSql(db::DB_Dll& db, const std::string& fechaLiteral,
+                             const std::string& numero) {
+    return "SELECT COUNT(*) AS Filas FROM V_MV_STOCK WHERE " +
+           DeletedRows(db, fechaLiteral, numero);
+}
+
+std::string KeptCountSql(const std::string& fechaLiteral) {
+    return "SELECT COUNT(*) AS Filas FROM V_MV_STOCK WHERE FECHA > " + fechaLiteral;
+}
+
+std::string UpToCutOffCountSql(const std::string& fechaLiteral) {
+    return "SELECT COUNT(*) AS Filas FROM V_MV_STOCK WHERE FECHA <= " + fechaLiteral;
+}
+
+std::string GroupCountSql(const std::string& fechaLiteral) {
+    return "SELECT COUNT(*) AS Filas FROM (" + SaldosSql(fechaLiteral, false) + ") AS G";
+}
+
+std::string BalanceCheckSql(const std::string& fechaLiteral) {
+    return "SELECT IDArticulo, IDUnidad, IdDeposito, IdPosicion, NroSerie, NroLote, "
+           "SUM(Cantidad) AS SALDOCANTIDAD, SUM(CantidadUD) AS SALDOCANTIDADUD "
+           "FROM V_MV_Stock WHERE (FECHA <= " +
+           fechaLiteral +
+           ") AND (Anulado = 0) "
+           "GROUP BY IDArticulo, IDUnidad, IdDeposito, IdPosicion, NroSerie, NroLote";
 }
 
 }  // namespace purge::stock

@@ -30,6 +30,20 @@ std::string SaldosSql(const std::string& fechaLiteral, bool holdLocks);
 // the opening balances already dated on the cut-off (column "Movimientos").
 std::string PendientesSql(const std::string& fechaLiteral);
 
+// The number of movements dated after the cut-off (column "Filas"): the rows the step keeps.
+std::string KeptCountSql(const std::string& fechaLiteral);
+// The number of movements up to the cut-off (column "Filas"): what the deletion removes.
+std::string UpToCutOffCountSql(const std::string& fechaLiteral);
+// The number of groups of the balance query (column "Filas"): the opening balances written.
+std::string GroupCountSql(const std::string& fechaLiteral);
+// The movements up to the cut-off that are not the opening balances of voucher `numero`
+// (column "Filas"): none may be left once the step has deleted.
+std::string LeftoverCountSql(db::DB_Dll& db, const std::string& fechaLiteral,
+                             const std::string& numero);
+// Sums of the non-voided quantities up to the cut-off per article, unit, deposit, position,
+// serial number and lot (columns as the balance query names them, without the description).
+std::string BalanceCheckSql(const std::string& fechaLiteral);
+
 // One group of the balance query, as read from its row.
 struct Saldo {
     adodb::Variant idArticulo, descripcion, idUnidad, cantidad, cantidadUD;

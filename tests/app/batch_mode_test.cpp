@@ -413,3 +413,142 @@ INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, Letra, Importe) VALUES
 }
 
 }  // namespace
+
+namespace {
+
+// The preview's table: step -> rows it would delete plus balances it would write.
+std::map<int, long> PreviewRows(const std::string& out) {
+    std::map<int, long> rows;
+    for (const std::string& line : Lines(out)) {
+        std::istringstream fields(line);
+        int step = 0;
+        std::string table;
+        long deleted = 0, written = 0;
+        if (fields >> step >> table >> deleted >> written) rows[step] = deleted + written;
+    }
+    return rows;
+}
+
+// The purge's table: step -> rows it reports.
+std::map<int, long> PurgedRows(const std::string& out) {
+    std::map<int, long> rows;
+    for (const std::string& line : Lines(out)) {
+        std::istringstream fields(line);
+        int step = 0;
+        std::string table, outcome;
+        long count = 0;
+        if (fields >> step >> table >> outcome >> count) rows[step] = count;
+    }
+    return rows;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The preview counts what a purge of a copy then deletes, step by step, and leaves the file's
+// bytes as they were: its connection sends queries only.
+TEST_F(BatchModeTest, PreviewCountsWhatAPurgeOfACopyDeletesAndChangesNothing) {
+    struct Mode {
+        std::vector<std::string> cutOff;
+        std::string setup;
+        std::string heading;
+    };
+    const Mode modes[] = {
+        {{"--fiscal-year", "2021"}, "", "Fecha de corte: 31/12/2021 (ejercicio 2021)"},
+        {{"--date", "30/06/2020"},
+         "UPDATE MV_EJERCICIOS SET CIERRE = 0, CERRADO = 0",
+         "Fecha de corte: 30/06/2020 (depuración hasta una fecha)"},
+    };
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.heading);
+        if (!m.setup.empty()) Exec(m.setup);
+        Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const std::string copy = dir.File("copia.db");
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        const std::string bytes = FileBytes(path);
+        const std::string log = dir.File("vista.log");
+        std::filesystem::remove(log);
+
+        std::vector<std::string> args = {"--batch", "--preview", "--trace", log};
+        args.insert(args.end(), m.cutOff.begin(), m.cutOff.end());
+        args.push_back(Parameters());
+        const Finished preview = RunProgram(args);
+
+        EXPECT_EQ(preview.status, 0) << preview.err;
+        EXPECT_NE(preview.out.find(m.heading), std::string::npos) << preview.out;
+        EXPECT_NE(preview.out.find("Total"), std::string::npos) << preview.out;
+        EXPECT_TRUE(FileBytes(path) == bytes);
+        // Nothing was even attempted: no statement was refused and none writes.
+        for (const std::string& line : Lines(FileBytes(log))) {
+            EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+            const std::string upper = QString::fromStdString(line).toUpper().toStdString();
+            for (const char* verb : {"\tDELETE", "\tINSERT", "\tUPDATE", " DELETE ", " INSERT ",
+                                     "\tEXECUTE DELETE", "\tEXECUTE INSERT"}) {
+                EXPECT_EQ(upper.find(verb), std::string::npos) << line;
+            }
+        }
+
+        std::vector<std::string> purgeArgs = {"--batch", "--yes"};
+        purgeArgs.insert(purgeArgs.end(), m.cutOff.begin(), m.cutOff.end());
+        purgeArgs.push_back("@Server=local;@DbName=" + copy + ";@Usuario=admin;@Password=;");
+        const Finished purged = RunProgram(purgeArgs);
+        EXPECT_EQ(purged.status, 0) << purged.err;
+
+        const auto expected = PurgedRows(purged.out);
+        ASSERT_EQ(expected.size(), 12u) << purged.out;
+        EXPECT_EQ(PreviewRows(preview.out), expected) << preview.out << purged.out;
+        long total = 0;
+        for (const auto& [step, rows] : expected) total += rows;
+        EXPECT_GT(total, 0);
+    }
+}
+
+// The operating system refuses every write to the file and its folder: the preview needs
+// none.
+TEST_F(BatchModeTest, PreviewRunsOnAReadOnlyFile) {
+    Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(path).parent_path();
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string bytes = FileBytes(path);
+
+    const Finished f = RunProgram({"--batch", "--preview", "--fiscal-year", "2021", Parameters()});
+
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(PreviewRows(f.out).size(), 12u) << f.out;
+    EXPECT_TRUE(FileBytes(path) == bytes);
+}
+
+// A step whose check before COMMIT fails is rolled back and named with its figures; the
+// headers wait for it.
+TEST_F(BatchModeTest, AStepWhoseCheckFailsIsRolledBackWithItsFigures) {
+    Exec(
+        "CREATE TABLE marca (x INT); CREATE TRIGGER documento_extra AFTER DELETE ON V_MV_CPTEDOC "
+        "WHEN NOT EXISTS (SELECT 1 FROM marca) BEGIN INSERT INTO marca VALUES (1); "
+        "INSERT INTO V_MV_CPTEDOC (TC, IDCOMPROBANTE) VALUES ('FC', 'SIN CABECERA'); END;");
+    const auto before = demo::CountRows(path);
+
+    const Finished f = RunProgram({"--batch", "--fiscal-year", "2021", "--yes", Parameters()});
+
+    EXPECT_EQ(f.status, 1) << f.err;
+    bool named = false;
+    for (const std::string& line : Lines(f.out)) {
+        if (line.find("V_MV_CPTEDOC") != std::string::npos) {
+            named = line.find("revertido (verificación)") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(named) << f.out;
+    EXPECT_NE(f.err.find("7 (V_MV_CPTEDOC, revertido (verificación): filas que el paso debía "
+                         "conservar: "),
+              std::string::npos)
+        << f.err;
+    EXPECT_NE(f.err.find("8 (V_MV_CPTE, omitido: esperaba el paso 7)"), std::string::npos) << f.err;
+    EXPECT_EQ(demo::CountRows(path).at("V_MV_CPTEDOC"), before.at("V_MV_CPTEDOC"));
+}
+
+}  // namespace

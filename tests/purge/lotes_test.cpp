@@ -155,9 +155,14 @@ TEST_F(DepuraEnLotesTest, SendsTheExactStatementsOfEachTableInOneTransaction) {
 
         const purge::StepReport report = DepuraEnLotes(table, "31/12/2004", port, traced.db);
 
+        // The check's two counts are read after BEGIN and again before COMMIT.
+        const std::vector<std::string> counts = {
+            purge::SelectionCountStatement(table, "31/12/2004"), purge::TableCountStatement(table)};
         std::vector<std::string> statements{"BEGIN TRANSACTION"};
+        statements.insert(statements.end(), counts.begin(), counts.end());
         statements.insert(statements.end(), 20, expected.batch);
         statements.push_back(expected.final);
+        statements.insert(statements.end(), counts.begin(), counts.end());
         statements.push_back("COMMIT TRANSACTION");
         EXPECT_EQ(traced.trace, statements);
         EXPECT_EQ(report.step, steps[i]);
@@ -288,8 +293,10 @@ struct FailureCase {
     std::string fechaHasta;
     std::string failingPrefix;  // empty: no injected failure
     int occurrence;
+    int countsSent;  // of the check's two counts at the start
     int batchesSent;
-    bool finalAndCommitSent;
+    bool finalSent;  // with the check's counts after it
+    bool commitSent;
 };
 
 class DepuraEnLotesFailureTest : public DepuraEnLotesTest,
@@ -314,19 +321,23 @@ TEST_P(DepuraEnLotesFailureTest, LeavesTheTableAsItWas) {
 
     const auto report = DepuraEnLotes(table, c.fechaHasta, port, traced.db);
 
+    const std::vector<std::string> counts = {purge::SelectionCountStatement(table, c.fechaHasta),
+                                             purge::TableCountStatement(table)};
     std::vector<std::string> statements{"BEGIN TRANSACTION"};
+    statements.insert(statements.end(), counts.begin(), counts.begin() + c.countsSent);
     statements.insert(statements.end(), c.batchesSent, purge::BatchStatement(table, c.fechaHasta));
-    if (c.finalAndCommitSent) {
+    if (c.finalSent) {
         statements.push_back(purge::FinalStatement(table, c.fechaHasta));
-        statements.push_back("COMMIT TRANSACTION");
+        statements.insert(statements.end(), counts.begin(), counts.end());
     }
+    if (c.commitSent) statements.push_back("COMMIT TRANSACTION");
     statements.push_back("ROLLBACK TRANSACTION");
     EXPECT_EQ(traced.trace, statements);
     EXPECT_EQ(report.outcome, StepOutcome::RolledBack);
     EXPECT_EQ(report.rows, 0);
     EXPECT_EQ(runtest::QueryIds(fixture.Path(), "SELECT ID FROM V_MV_CPTEDOC ORDER BY ID"), before);
     std::vector<double> progress;
-    const int done = c.finalAndCommitSent ? 20 : c.batchesSent - 1;
+    const int done = c.finalSent ? 20 : c.batchesSent - 1;
     for (int i = 0; i < done; ++i) progress.push_back(table.bandBase + 5.0 * i);
     progress.push_back(table.bandBase + 100.0);
     EXPECT_EQ(port.progress, progress);
@@ -336,11 +347,14 @@ TEST_P(DepuraEnLotesFailureTest, LeavesTheTableAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DepuraEnLotesFailureTest,
     ::testing::Values(
-        // The database cannot read the cut-off as a date: the first batch fails.
-        FailureCase{"CutOffNotADate", "31/13/2004", "", 0, 1, false},
-        FailureCase{"BatchSeven", "31/12/2004", "DELETE V_MV_CPTEDOC", 8, 8, false},
+        // The database cannot read the cut-off as a date: the first count fails.
+        FailureCase{"CutOffNotADate", "31/13/2004", "", 0, 1, 0, false, false},
+        FailureCase{"BatchSeven", "31/12/2004", "DELETE V_MV_CPTEDOC", 8, 2, 8, false, false},
+        // A count of the check that cannot be read fails the step like any statement.
+        FailureCase{"CheckCount", "31/12/2004", "SELECT COUNT(*) AS Filas FROM V_MV_CPTEDOC", 2, 2,
+                    20, true, false},
         // A refused commit is rolled back rather than reported as done.
-        FailureCase{"Commit", "31/12/2004", "COMMIT TRANSACTION", 1, 20, true}),
+        FailureCase{"Commit", "31/12/2004", "COMMIT TRANSACTION", 1, 2, 20, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
