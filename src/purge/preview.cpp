@@ -63,9 +63,15 @@ void PrintPreview(std::ostream& out, const std::string& fechaHasta, const std::s
     }
     std::snprintf(line, sizeof line, "%-24s  %12lld  %12lld\n", "Total", deleted, written);
     out << line;
-    out << "\nEl paso 3 escribe un saldo inicial por cada grupo de artículo, unidad, depósito, "
-           "posición,\nserie, lote y descripción, con la suma de sus movimientos no anulados "
-           "hasta la fecha de corte.\n";
+    for (const PreviewStep& s : steps) {
+        if (s.step != 3) continue;
+        out << "\nEl paso 3 escribiría " << s.written
+            << " saldos iniciales, uno por cada uno de sus " << s.written
+            << " grupos de\n"
+               "artículo, unidad, depósito, posición, serie, lote y descripción, con la suma de "
+               "los\nmovimientos no anulados hasta la fecha de corte, y borraría todos los "
+               "movimientos\nhasta esa fecha.\n";
+    }
     out.flush();
 }
 

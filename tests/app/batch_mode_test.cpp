@@ -299,6 +299,13 @@ TEST_F(BatchModeTest, ADamagedFileIsRefusedBeforeAnyStep) {
     EXPECT_NE(f.err.find("está dañada y no se depurará nada"), std::string::npos) << f.err;
     EXPECT_TRUE(f.out.empty()) << f.out;
     EXPECT_TRUE(contents() == bytes);
+
+    // The preview refuses it as well: its counts would mean nothing.
+    const Finished preview =
+        RunProgram({"--batch", "--preview", "--fiscal-year", "2021", Parameters()});
+    EXPECT_EQ(preview.status, 2) << preview.err;
+    EXPECT_NE(preview.err.find("está dañada"), std::string::npos) << preview.err;
+    EXPECT_TRUE(preview.out.empty()) << preview.out;
 }
 
 TEST_F(BatchModeTest, PurgesUpToADateWhenNoYearIsClosed) {

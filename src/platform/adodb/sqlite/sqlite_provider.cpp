@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +61,32 @@ std::string DatabaseFileProblem(const std::string& file) {
     return {};
 }
 
+// How a read-only connection names the file to the engine. A database in write-ahead-log
+// mode is read through a shared-memory index beside it that the engine must be able to
+// create; in a folder the user cannot write, and with no log file there (so that everything
+// committed is in the file itself), the file is opened as immutable instead: read as it is,
+// without that index and without locks.
+std::string ReadOnlyName(const std::string& file, int& flags) {
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (access(folder.c_str(), W_OK) == 0 || fs::exists(file + "-wal", ec)) return file;
+    std::string uri = "file:";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const unsigned char c : fs::absolute(path, ec).string()) {
+        if (std::isalnum(c) != 0 || std::strchr("-._~/", c) != nullptr) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    flags |= SQLITE_OPEN_URI;
+    return uri + "?immutable=1";
+}
+
 char OrderKey(text::DateOrder order) {
     switch (order) {
         case text::DateOrder::MDY:
@@ -91,8 +120,9 @@ class SqliteProvider final : public Provider {
             throw ComError(OpenError(*file, problem));
         }
         sqlite3* raw = nullptr;
-        const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-        const int rc = sqlite3_open_v2(file->c_str(), &raw, flags, nullptr);
+        int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        const std::string name = readOnly_ ? ReadOnlyName(*file, flags) : *file;
+        const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
         DatabaseHandle db(raw);
         if (rc != SQLITE_OK) {
             throw ComError(
