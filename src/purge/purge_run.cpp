@@ -259,7 +259,10 @@ std::vector<StepReport> PurgeRun::RunSteps(const std::string& codigo,
         if (missing == p.needs.end()) {
             reports.push_back(p.run());
         } else {
-            StepReport omitted{p.id.number, p.id.table, StepOutcome::Omitted, 0, 0.0};
+            StepReport omitted;
+            omitted.step = p.id.number;
+            omitted.table = p.id.table;
+            omitted.outcome = StepOutcome::Omitted;
             omitted.waitedFor = *missing;
             omitted.started = omitted.ended = std::chrono::system_clock::now();
             reports.push_back(omitted);

@@ -9,7 +9,10 @@ namespace purge {
 
 StepReport RunPurgeStep(const StepId& id, const std::function<StepOutcome(StepCount&)>& body) {
     const auto started = std::chrono::steady_clock::now();
-    StepReport report{id.number, id.table, StepOutcome::Abandoned, 0, 0.0};
+    StepReport report;
+    report.step = id.number;
+    report.table = id.table;
+    report.outcome = StepOutcome::Abandoned;
     report.started = std::chrono::system_clock::now();
     StepCount count;
     try {
