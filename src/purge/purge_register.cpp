@@ -187,9 +187,10 @@ bool PurgeRegister::InsertRow(const StepReport& step, std::string& failure) {
 
 void PurgeRegister::SwitchToFile(const std::string& failure) {
     toFile_ = true;
+    const std::string why = text::Trim(failure);
     notice_ = std::string("No se pudo escribir el registro de la depuración en la tabla ") +
-              kRegisterTable + " (" + text::Trim(failure) +
-              "); los pasos se anotan en el archivo " + RegisterFile().string() + ".";
+              kRegisterTable + (why.empty() ? "" : " (" + why + ")") +
+              "; los pasos se anotan en el archivo " + RegisterFile().string() + ".";
 }
 
 bool PurgeRegister::AppendLine(const StepReport& step, std::string& failure) {

@@ -54,71 +54,99 @@ std::vector<std::string> FileLines(const std::string& file) {
     return lines;
 }
 
-TEST(PurgeRegisterTest, ARowTheDatabaseRefusesAndTheRestGoToTheFileWithOneNotice) {
-    struct Case {
-        const char* name;
-        std::string failingPrefix;
-        int occurrence;
-        long rowsInTable;  // rows written before the failure
-    };
-    const Case cases[] = {
-        {"third insert", "INSERT INTO TA_REGISTRO_DEPURACIONES", 3, 2},
-        // Step 1 commits first; the second commit is the register's first row.
-        {"first commit", "COMMIT TRANSACTION", 2, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        runtest::ScopedRegional dmy;
-        auto boxes = std::make_shared<ui::ScriptedPrompter>();
-        ui::ScopedPrompter scopedBoxes{boxes};
-        runtest::DemoDatabase demo;
-        testsupport::TempDir state;
-        ScopedStateHome stateHome(state.Path().string());
-        runtest::FaultyDatabase faulty(demo.Path(), c.failingPrefix, c.occurrence);
+// A purge of fiscal year 2021 on a demo database whose connection fails one chosen
+// statement, with the state folder where the test says.
+class PurgeRegisterTest : public ::testing::Test {
+  protected:
+    purge::RunResult Run(const std::string& failingPrefix, int occurrence,
+                         const std::string& stateHome) {
+        ScopedStateHome home(stateHome);
+        runtest::FaultyDatabase faulty(demo.Path(), failingPrefix, occurrence);
         runtest::RecordingPort port;
         port.fiscalYear = "2021";
         boxes->Answer(ui::kYes);
         boxes->Answer(ui::kOK);
-
-        purge::RunResult result;
-        {
-            runtest::OpenDb db(faulty.ConnectionString());
-            purge::PurgeRun run(port, db.Get());
-            result = run.Run();
-        }
-        // No transaction was left open around the later steps: their work is in the file
-        // once the connection has closed.
+        runtest::OpenDb db(faulty.ConnectionString());
+        purge::PurgeRun run(port, db.Get());
+        return run.Run();
+    }
+    // The run went as it would have without the register: every step committed (and no
+    // transaction was left open around the later steps, or their work would be lost when
+    // the connection closed), and the operator saw the confirmation and the completion
+    // message only. Returns the completion message.
+    std::string ExpectPurgeUnaffected(const purge::RunResult& result) {
         EXPECT_EQ(runtest::QueryInt(demo.Path(),
                                     "SELECT COUNT(*) FROM C_MV_CPTE WHERE FECHA <= "
                                     "'2021-12-31 00:00:00'"),
                   0);
-
-        ASSERT_EQ(result.steps.size(), 12u);
+        EXPECT_EQ(result.steps.size(), 12u);
         for (const auto& s : result.steps) EXPECT_EQ(s.outcome, StepOutcome::Committed) << s.table;
-        // The confirmation and the completion message, and no question about the register.
-        ASSERT_EQ(boxes->Boxes().size(), 2u);
+        EXPECT_EQ(boxes->Boxes().size(), 2u);
+        if (boxes->Boxes().size() < 2) return {};
         const std::string& message = boxes->Boxes()[1].prompt;
         EXPECT_EQ(message.rfind(kCompleted + "\r\rNo se pudo escribir el registro", 0), 0u)
             << message;
         EXPECT_NE(message.find("Fallo provocado por la prueba"), std::string::npos) << message;
-        const std::string file = purge::RegisterFile().string();
-        EXPECT_EQ(file, (state.Path() / "depuraciones" / "registro.tsv").string());
-        EXPECT_NE(message.find(file), std::string::npos) << message;
-
-        EXPECT_EQ(runtest::QueryInt(demo.Path(), "SELECT COUNT(*) FROM TA_REGISTRO_DEPURACIONES"),
-                  c.rowsInTable);
-        // The file takes over at the refused row: one line per remaining step, in order.
-        const std::vector<std::string> lines = FileLines(file);
-        ASSERT_EQ(lines.size(), static_cast<std::size_t>(12 - c.rowsInTable));
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::vector<std::string> fields;
-            std::istringstream line(lines[i]);
-            for (std::string f; std::getline(line, f, '\t');) fields.push_back(f);
-            ASSERT_GE(fields.size(), 13u) << lines[i];
-            EXPECT_EQ(fields[6], std::to_string(c.rowsInTable + 1 + static_cast<long>(i)));
-            EXPECT_EQ(fields[8], "completo");
-        }
+        return message;
     }
+
+    runtest::ScopedRegional dmy;
+    std::shared_ptr<ui::ScriptedPrompter> boxes = std::make_shared<ui::ScriptedPrompter>();
+    ui::ScopedPrompter scopedBoxes{boxes};
+    runtest::DemoDatabase demo;
+    testsupport::TempDir state;
+};
+
+struct RefusedRow {
+    const char* name;
+    std::string failingPrefix;
+    int occurrence;
+    long rowsInTable;  // rows written before the failure
+};
+
+class PurgeRegisterFileTest : public PurgeRegisterTest,
+                              public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(PurgeRegisterFileTest, ARowTheDatabaseRefusesAndTheRestGoToTheFileWithOneNotice) {
+    const RefusedRow& c = GetParam();
+
+    const std::string message =
+        ExpectPurgeUnaffected(Run(c.failingPrefix, c.occurrence, state.Path().string()));
+
+    const std::string file = (state.Path() / "depuraciones" / "registro.tsv").string();
+    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_EQ(runtest::QueryInt(demo.Path(), "SELECT COUNT(*) FROM TA_REGISTRO_DEPURACIONES"),
+              c.rowsInTable);
+    // The file takes over at the refused row: one line per remaining step, in order.
+    const std::vector<std::string> lines = FileLines(file);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(12 - c.rowsInTable));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> fields;
+        std::istringstream line(lines[i]);
+        for (std::string field; std::getline(line, field, '\t');) fields.push_back(field);
+        ASSERT_GE(fields.size(), 13u) << lines[i];
+        EXPECT_EQ(fields[6], std::to_string(c.rowsInTable + 1 + static_cast<long>(i)));
+        EXPECT_EQ(fields[8], "completo");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PurgeRegisterFileTest,
+    ::testing::Values(RefusedRow{"ThirdInsert", "INSERT INTO TA_REGISTRO_DEPURACIONES", 3, 2},
+                      // Step 1 commits first; the second commit is the register's first row.
+                      RefusedRow{"FirstCommit", "COMMIT TRANSACTION", 2, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PurgeRegisterTest, WithNeitherTheTableNorTheFileWritableThePurgeStillCompletes) {
+    // The state folder's place is taken by a plain file.
+    const std::string blocked = state.File("no_es_carpeta");
+    std::ofstream(blocked) << "x";
+
+    const std::string message =
+        ExpectPurgeUnaffected(Run("INSERT INTO TA_REGISTRO_DEPURACIONES", 1, blocked));
+
+    EXPECT_NE(message.find("Tampoco se pudo escribir en ese archivo"), std::string::npos)
+        << message;
 }
 
 }  // namespace
