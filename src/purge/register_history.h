@@ -7,8 +7,6 @@
 
 namespace purge {
 
-inline constexpr int kDefaultHistoryRuns = 10;
-
 // Prints the last `runs` runs, newest first, on `out`. Without a register table it says so
 // (and names the fallback file when there is one). False, with the reason on `err`, when the
 // register could not be read.
