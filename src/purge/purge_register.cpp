@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "clientlib/settings.h"
-#include "db/sql_text.h"
 #include "platform/text/regional.h"
 #include "platform/text/runtime_error.h"
 #include "platform/text/strings.h"
@@ -53,7 +52,8 @@ std::string Detail(const StepReport& r) {
     return {};
 }
 
-// Seconds with a decimal point whatever the regional settings.
+// Seconds to the millisecond with a decimal point whatever the regional settings, never in
+// exponent form.
 std::string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", seconds);
@@ -175,8 +175,8 @@ bool PurgeRegister::InsertRow(const StepReport& step, std::string& failure) {
         value(run_.Mode()) + ", " + (run_.fiscalYear.empty() ? "NULL" : value(run_.fiscalYear)) +
         ", " + value(run_.cutOff) + ", " + std::to_string(step.step) + ", " + value(step.table) +
         ", " + value(OutcomeText(step.outcome)) + ", " + std::to_string(step.rows) + ", " +
-        db::detail::SqlNumber(step.seconds) + ", " + date(step.started) + ", " + date(step.ended) +
-        ", " + (detail.empty() ? "NULL" : value(detail)) + ")";
+        Seconds(step.seconds) + ", " + date(step.started) + ", " + date(step.ended) + ", " +
+        (detail.empty() ? "NULL" : value(detail)) + ")";
 
     if (!Send("BEGIN TRANSACTION", failure)) return false;
     if (Send(insert, failure) && Send("COMMIT TRANSACTION", failure)) return true;
