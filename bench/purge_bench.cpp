@@ -19,6 +19,7 @@
 #include "demo/generator.h"
 #include "demo/sqlite_handle.h"
 #include "platform/text/regional.h"
+#include "purge/purge_register.h"
 
 namespace {
 
@@ -179,7 +180,9 @@ int Run(const Options& o) {
     std::printf("Relación pasos/base: %.2f\n", baseTotal > 0 ? total / baseTotal : 0.0);
 
     // Both ways must end in the same place: the same rows per table and the same stock.
-    const auto afterProgram = demo::CountRows(purged);
+    auto afterProgram = demo::CountRows(purged);
+    // The program also writes its register of the run, which the baseline has no part in.
+    afterProgram.erase(purge::kRegisterTable);
     const auto afterBaseline = demo::CountRows(baseline);
     bool same = afterProgram == afterBaseline && Balances(purged) == Balances(baseline);
     for (const auto& [table, count] : before) {

@@ -1,4 +1,5 @@
-// The program's entry: the purge window, or batch mode with --batch; --help explains both.
+// The program's entry: the purge window, or batch mode with --batch, or the purge register with
+// --historial; --help explains them.
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "purge/batch_mode.h"
 #include "purge/batch_options.h"
 #include "purge/frm_dep.h"
+#include "purge/history_command.h"
 #include "purge/trace_option.h"
 #include "startup/mod_global.h"
 
@@ -91,6 +93,10 @@ int main(int argc, char** argv) {
             argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "depuraciones";
         std::cout << purge::HelpText(program);
         return 0;
+    }
+    if (options.history) {
+        QCoreApplication app(argc, argv);
+        return purge::RunHistory(options, argc, argv, std::cout, std::cerr);
     }
     if (options.batch) {
         QCoreApplication app(argc, argv);

@@ -38,6 +38,27 @@ bool LooksLikeParameterString(std::string_view arg) {
            arg.find('=') != std::string_view::npos;
 }
 
+// What is wrong with --historial and --ultimas; empty when nothing is. Sets the number of runs.
+std::string HistoryError(CommandLineOptions& o, const std::optional<std::string>& runs) {
+    if (!o.history) return runs ? "--ultimas solo se usa con --historial." : "";
+    if (o.batch || o.fiscalYear || o.date || o.yes || o.preview) {
+        return "--historial no se combina con --batch, --preview, --fiscal-year, --date ni --yes.";
+    }
+    if (runs) {
+        const std::string& n = *runs;
+        const bool digits =
+            !n.empty() && n.size() <= 4 && n.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(n) < 1 || std::stoi(n) > 1000) {
+            return "--ultimas espera un número de ejecuciones entre 1 y 1000.";
+        }
+        o.historyRuns = std::stoi(n);
+    }
+    if (o.parameterArgs.empty() && !o.parametersFromStdin) {
+        return "Falta la cadena de parámetros (\"@Server=...;@DbName=...;\").";
+    }
+    return "";
+}
+
 }  // namespace
 
 CommandLineOptions ParseCommandLine(int argc, const char* const* argv) {
@@ -46,16 +67,20 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") o.help = true;
         if (arg == "--batch") o.batch = true;
+        if (arg == "--historial") o.history = true;
+        if (arg == "--preview") o.preview = true;
     }
     if (o.help) return o;
+    std::optional<std::string> runs;  // --ultimas N
     for (int i = 1; i < argc && o.error.empty(); ++i) {
         const std::string_view arg = argv[i];
         if (TakeValue(argc, argv, i, "--trace", o.trace, o.error)) continue;
-        if (!o.batch) {
+        if (!o.batch && !o.history) {
             o.parameterArgs.push_back(i);
             continue;
         }
-        if (arg == "--batch") continue;
+        if (arg == "--batch" || arg == "--historial") continue;
+        if (TakeValue(argc, argv, i, "--ultimas", runs, o.error)) continue;
         if (arg == "--yes") {
             o.yes = true;
             continue;
@@ -87,6 +112,11 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv) {
             o.parameterArgs.push_back(i);
         }
     }
+    if (o.error.empty()) o.error = HistoryError(o, runs);
+    // Without --batch the window would open and purge for real.
+    if (o.error.empty() && o.preview && !o.batch && !o.history) {
+        o.error = "--preview solo se usa con --batch.";
+    }
     if (o.batch && o.error.empty()) {
         if (o.fiscalYear.has_value() == o.date.has_value()) {
             o.error = "Indique --fiscal-year CÓDIGO o --date FECHA (uno de los dos).";
@@ -115,6 +145,10 @@ std::string HelpText(const std::string& program) {
            "      (<cadena de parámetros> | -)\n"
            "      Vista previa: muestra lo que borraría cada paso, sin modificar nada (la\n"
            "      conexión es de solo lectura).\n"
+           "  " +
+           program +
+           " --historial [--ultimas N] [--trace ARCHIVO] (<cadena de parámetros> | -)\n"
+           "      Muestra las últimas depuraciones anotadas en el registro de la base de datos.\n"
            "  " +
            program +
            " --help\n"
@@ -159,6 +193,18 @@ std::string HelpText(const std::string& program) {
            "12 de los pasos 9 a 11); sus filas quedan para la próxima depuración.\n"
            "Mientras otra conexión retiene la base de datos, la línea de avance lo indica.\n"
            "\n"
+           "Registro de depuraciones: cada depuración, en la ventana o por lotes, anota cada\n"
+           "paso al terminarlo (también los revertidos y los omitidos) en la tabla\n"
+           "TA_REGISTRO_DEPURACIONES de la base de datos, que se crea la primera vez. Si la tabla\n"
+           "no puede crearse o escribirse, la depuración sigue, lo dice al terminar y anota los\n"
+           "pasos en el archivo $XDG_STATE_HOME/depuraciones/registro.tsv (sin esa variable,\n"
+           "~/.local/state/depuraciones/registro.tsv).\n"
+           "  --historial           Muestra las últimas ejecuciones del registro, de la más\n"
+           "                        reciente a la más antigua, con sus pasos. Abre la base de\n"
+           "                        datos en modo de solo lectura.\n"
+           "  --ultimas N           Con --historial, cuántas ejecuciones muestra (10 si no se\n"
+           "                        indica; de 1 a 1000).\n"
+           "\n"
            "Las preguntas que ofrecen reintentar se responden sin reintentar, y el diálogo de\n"
            "conexión no puede mostrarse: sin servidor en la cadena de parámetros el programa\n"
            "termina sin conectarse.\n"
@@ -168,7 +214,9 @@ std::string HelpText(const std::string& program) {
            "  1  algún paso no se completó (revertido, revertido (verificación), abandonado u\n"
            "     omitido)\n"
            "  2  argumentos incorrectos, sin conexión, o depuración rechazada por la validación\n"
-           "     o no confirmada; también sin pantalla y sin --batch\n";
+           "     o no confirmada; también sin pantalla y sin --batch\n"
+           "  Con --historial: 0 el registro se mostró (o se informó que no existe), 2 argumentos\n"
+           "  incorrectos, sin conexión o registro ilegible.\n";
 }
 
 }  // namespace purge

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line: window mode (the parameter string only) or batch mode
-// (--batch with the cut-off and the parameter string), and --help.
+// (--batch with the cut-off and the parameter string), --historial, and --help.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,9 @@ struct CommandLineOptions {
     bool yes = false;                       // --yes
     bool preview = false;                   // --preview: count, change nothing
     std::optional<std::string> trace;       // --trace FILE: the statement log (both modes)
+    // --historial: print the purge register; takes the parameter string as batch mode does.
+    bool history = false;
+    int historyRuns = 10;  // --ultimas N: how many runs it prints
     // Indexes into argv of the arguments that make up the start-up parameter string (in
     // batch mode, the one argument that holds it).
     std::vector<int> parameterArgs;

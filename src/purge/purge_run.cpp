@@ -16,6 +16,7 @@
 #include "purge/depura_stock.h"
 #include "purge/fiscal_years.h"
 #include "purge/procedure_errors.h"
+#include "purge/purge_register.h"
 #include "purge/step_runner.h"
 
 namespace purge {
@@ -93,10 +94,13 @@ RunResult PurgeRun::Run() {
     port_.SetProgress(0);
     // A statement that waits for another connection's lock says so while it waits.
     db_.gCnn.SetLockWaitObserver([this](bool waiting) { port_.ShowWaiting(waiting); });
-    result.steps = RunSteps(text::Trim(codigo), *fechaHasta);
+    // Every step is recorded in the purge register as soon as it ends.
+    PurgeRegister record(
+        db_, NewRegisterRun(db_, port_.ByFiscalYear() ? text::Trim(codigo) : "", *fechaHasta));
+    result.steps = RunSteps(text::Trim(codigo), *fechaHasta, record);
     db_.gCnn.SetLockWaitObserver({});
     ui::pointer().SetBusy(false);
-    ShowCompletion(result.steps);
+    ShowCompletion(result.steps, record.Notice());
     port_.SetProgress(0);
     return result;
 }
@@ -245,8 +249,8 @@ std::optional<std::string> PurgeRun::ObtieneFechaHasta(const std::string& codigo
     return fecha;
 }
 
-std::vector<StepReport> PurgeRun::RunSteps(const std::string& codigo,
-                                           const std::string& fechaHasta) {
+std::vector<StepReport> PurgeRun::RunSteps(const std::string& codigo, const std::string& fechaHasta,
+                                           PurgeRegister& record) {
     struct Planned {
         StepId id;
         std::vector<int> needs;  // steps that find their rows through this step's rows
@@ -293,12 +297,14 @@ std::vector<StepReport> PurgeRun::RunSteps(const std::string& codigo,
             omitted.started = omitted.ended = std::chrono::system_clock::now();
             reports.push_back(omitted);
         }
+        record.Record(reports.back());
         port_.SetProgress(100.0 * p.id.number);
     }
     return reports;
 }
 
-void PurgeRun::ShowCompletion(const std::vector<StepReport>& steps) {
+void PurgeRun::ShowCompletion(const std::vector<StepReport>& steps, const std::string& notice) {
+    const std::string told = notice.empty() ? "" : std::string(kCR) + kCR + notice;
     std::string failed;
     for (const StepReport& r : steps) {
         if (r.outcome == StepOutcome::Committed) continue;
@@ -312,11 +318,11 @@ void PurgeRun::ShowCompletion(const std::vector<StepReport>& steps) {
         failed += ")";
     }
     if (failed.empty()) {
-        ui::prompter().MsgBox(kCompleted, ui::Buttons::OK, ui::Icon::Information, kTitle);
+        ui::prompter().MsgBox(kCompleted + told, ui::Buttons::OK, ui::Icon::Information, kTitle);
         return;
     }
     ui::prompter().MsgBox(std::string("El proceso finalizó con errores!!!") + kCR +
-                              "No se completaron los pasos: " + failed + ".",
+                              "No se completaron los pasos: " + failed + "." + told,
                           ui::Buttons::OK, ui::Icon::Exclamation, kTitle);
 }
 

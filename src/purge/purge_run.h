@@ -13,6 +13,8 @@
 
 namespace purge {
 
+class PurgeRegister;
+
 struct RunResult {
     bool started = false;           // validated, confirmed and a cut-off date found
     std::vector<StepReport> steps;  // one per step, in the order they ran
@@ -47,8 +49,10 @@ class PurgeRun {
   private:
     bool FiscalYearAcceptable(const std::string& codigo);
     bool DateAcceptable(const std::string& fecha);
-    std::vector<StepReport> RunSteps(const std::string& codigo, const std::string& fechaHasta);
-    void ShowCompletion(const std::vector<StepReport>& steps);
+    std::vector<StepReport> RunSteps(const std::string& codigo, const std::string& fechaHasta,
+                                     PurgeRegister& record);
+    // `notice`: what the register has to tell the operator, if anything.
+    void ShowCompletion(const std::vector<StepReport>& steps, const std::string& notice);
 
     PurgePort& port_;
     db::DB_Dll& db_;

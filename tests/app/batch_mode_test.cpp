@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "demo/generator.h"
 #include "demo/sqlite_handle.h"
+#include "program_runner.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,53 +21,10 @@ const std::vector<std::string> kBatchedTables = {
     "MV_APLICACION", "V_MV_CPTEINSUMOS", "V_MV_CPTE_OBSERV", "V_MV_CPTETAREAS", "V_MV_CPTEDOC",
     "V_MV_CPTE",     "C_MV_CPTEINSUMOS", "C_MV_CPTE_OBSERV", "C_MV_CPTETAREAS", "C_MV_CPTE"};
 
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Program() {
-    return std::string(DEPURACIONES_BINARY_DIR) + "/src/app/depuraciones";
-}
-
-struct RunOptions {
-    std::string input;                      // written to standard input
-    bool display = true;                    // false: no display and no platform chosen
-    std::function<void(QProcess&)> during;  // called once the program has started
-};
-
-// Runs the program with standard input on a pipe (no terminal) and day/month/year dates.
-Finished RunProgram(const std::vector<std::string>& args, const RunOptions& o = {}) {
-    if (!std::filesystem::exists(Program())) {
-        ADD_FAILURE() << "build the program first: " << Program();
-        return {};
-    }
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DEPURACIONES_REGIONAL", "DMY,/,.,,");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    if (!o.display) {
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
-    }
-    p.setProcessEnvironment(env);
-    QStringList list;
-    for (const auto& a : args) list << QString::fromStdString(a);
-    p.start(QString::fromStdString(Program()), list);
-    if (!o.input.empty()) p.write(o.input.data(), static_cast<qint64>(o.input.size()));
-    p.closeWriteChannel();
-    if (o.during) o.during(p);
-    EXPECT_TRUE(p.waitForFinished(600000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using apptest::Finished;
+using apptest::Lines;
+using apptest::RunOptions;
+using apptest::RunProgram;
 
 class BatchModeTest : public ::testing::Test {
   protected:
@@ -139,6 +95,11 @@ TEST(BatchModeArgumentsTest, BadArgumentsEndWithStatusTwo) {
         EXPECT_EQ(f.err.find("Intentarlo"), std::string::npos) << f.err;
         EXPECT_TRUE(f.out.empty());
     }
+    // A preview asked for without --batch would otherwise open the window that purges.
+    const Finished window = RunProgram({"--preview", params});
+    EXPECT_EQ(window.status, 2);
+    EXPECT_NE(window.err.find("--preview solo se usa con --batch."), std::string::npos)
+        << window.err;
 }
 
 TEST(BatchModeDisplayTest, WithoutADisplayTheWindowIsNotAttempted) {

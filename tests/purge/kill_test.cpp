@@ -1,6 +1,7 @@
 // The program in batch mode, killed at several moments of a purge of a generated database:
 // afterwards every step is either wholly done or not done at all, the steps done are the
-// first ones in the run's order, and no row dated after the cut-off is gone or changed.
+// first ones in the run's order, no row dated after the cut-off is gone or changed, and the
+// purge register keeps the rows of the steps done.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +203,21 @@ int StepsDone(const std::map<int, State>& states) {
     return done;
 }
 
+// The register of the run in `path` holds one "completo" row for each step done, in order; the
+// last step done may lack its row when the kill fell between its commit and the row's.
+void ExpectRegisterOf(const std::string& path, int stepsDone) {
+    File f(path);
+    std::vector<Row> rows;
+    if (f.Count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TA_REGISTRO_DEPURACIONES'") > 0)
+        rows = f.Query("SELECT PASO, RESULTADO FROM TA_REGISTRO_DEPURACIONES ORDER BY ID");
+    const auto recorded = static_cast<int>(rows.size());
+    EXPECT_TRUE(recorded == stepsDone || recorded + 1 == stepsDone)
+        << recorded << " filas de registro para " << stepsDone << " pasos hechos";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i], (Row{std::to_string(i + 1), "completo"}));
+    }
+}
+
 std::string Program() {
     return std::string(DEPURACIONES_BINARY_DIR) + "/src/app/depuraciones";
 }
@@ -240,6 +256,7 @@ TEST(KillDuringPurge, EveryStepIsWhollyDoneOrNotDone) {
     ASSERT_EQ(full.Wait(), 0) << full.Err();
     const auto runTime = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(StepsDone(Inspect(whole, before)), 12);
+    ExpectRegisterOf(whole, 12);
 
     struct KillPoint {
         std::string name;
@@ -269,7 +286,9 @@ TEST(KillDuringPurge, EveryStepIsWhollyDoneOrNotDone) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(runTime * p.share));
         }
         child.Kill();
-        reached.insert(StepsDone(Inspect(db, before)));
+        const int done = StepsDone(Inspect(db, before));
+        ExpectRegisterOf(db, done);
+        reached.insert(done);
     }
     // At least one kill landed in the middle of the run.
     EXPECT_TRUE(std::any_of(reached.begin(), reached.end(), [](int k) { return k > 0 && k < 12; }))
