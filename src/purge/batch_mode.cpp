@@ -13,8 +13,8 @@
 #include "platform/text/strings.h"
 #include "platform/ui/box_buttons.h"
 #include "platform/ui/console_prompter.h"
-#include "purge/batch_connection_dialog.h"
 #include "purge/batch_port.h"
+#include "purge/console_startup.h"
 #include "purge/fiscal_years.h"
 #include "purge/preview.h"
 #include "purge/purge_run.h"
@@ -73,18 +73,10 @@ bool ModeAllowed(const CommandLineOptions& o, db::DB_Dll& db, std::ostream& err)
 int RunBatch(const CommandLineOptions& options, int argc, char** argv, std::ostream& out,
              std::ostream& err) {
     if (!options.error.empty() || !options.batch) {
-        const std::string program =
-            argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "depuraciones";
-        err << options.error << "\n\n" << HelpText(program);
-        return kExitNotStarted;
+        return RefuseArguments(options, argc, argv, err);
     }
-    // The parameter string from standard input keeps the password off the command line.
     std::string parametros;
-    if (options.parametersFromStdin && !std::getline(std::cin, parametros)) parametros.clear();
-    if (options.parametersFromStdin && text::Trim(parametros).empty()) {
-        err << "No se recibió la cadena de parámetros por la entrada estándar.\n";
-        return kExitNotStarted;
-    }
+    if (!ReadParameters(options, parametros, err)) return kExitNotStarted;
     BatchPort port(options, err);
 
     auto prompter = std::make_shared<ui::ConsolePrompter>(err);
@@ -97,30 +89,13 @@ int RunBatch(const CommandLineOptions& options, int argc, char** argv, std::ostr
         });
     ui::ScopedPrompter scopedPrompter(prompter);
     clientlib::SetProgressDisplay(std::make_shared<clientlib::ConsoleProgressDisplay>());
-    startup::SetConnectionDialogFactory(
-        [&err] { return std::make_unique<BatchConnectionDialog>(err); });
-    // Without a connection the start-up ends the program; here that ends batch mode with its
-    // own status instead.
-    startup::SetExitHandler([](int) {});
-
-    std::vector<char*> arguments{argc > 0 ? argv[0] : nullptr};
-    for (int i : options.parameterArgs) arguments.push_back(argv[i]);
-    startup::SetCommandLine(static_cast<int>(arguments.size()), arguments.data());
 
     db::DB_Dll& db = db::Db();
-    if (!AttachTrace(options.trace, db, err)) return kExitNotStarted;
     // The preview's connection refuses every statement but queries, so nothing it runs can
     // change the database (the embedded engine even opens the file read-only).
     if (options.preview) db.gCnn.SetReadOnly(true);
-    std::string cadenaConexion;
-    try {
-        startup::IniciarSistema(db, false, parametros, cadenaConexion);
-    } catch (const text::RuntimeError& e) {
-        err << "No se pudo iniciar el sistema: " << e.Description() << "\n";
-        return kExitNotStarted;
-    }
-    if (startup::ProgramEnded() || !db.gOpenFlag) {
-        err << "Sin conexión con la base de datos: no se depuró nada.\n";
+    if (!StartWithoutWindow(options, argc, argv, parametros, db,
+                            "Sin conexión con la base de datos: no se depuró nada.", err)) {
         return kExitNotStarted;
     }
     if (const auto refusal = NotASuiteDatabase(db)) {

@@ -78,15 +78,9 @@ const std::string& ConfirmationText() {
 
 RunResult PurgeRun::Run() {
     RunResult result;
-    if (!ValidaDepuracion()) return result;
+    const std::optional<std::string> fechaHasta = Prepare();
+    if (!fechaHasta) return result;
     const std::string codigo = port_.FiscalYearText();
-    const std::optional<std::string> fechaHasta = ObtieneFechaHasta(codigo);
-    if (!fechaHasta) {
-        // The steps cannot run without a cut-off date.
-        Refuse(port_, kNoEndDate);
-        return result;
-    }
-    if (!DatabaseSound(db_)) return result;
     result.started = true;
 
     port_.SetProgressRange(0, 1200);
@@ -108,16 +102,9 @@ RunResult PurgeRun::Run() {
 PreviewResult PurgeRun::Preview() {
     PreviewResult result;
     confirm_ = false;
-    const bool valid = ValidaDepuracion();
+    const std::optional<std::string> fechaHasta = Prepare();
     confirm_ = true;
-    if (!valid) return result;
-    const std::string codigo = port_.FiscalYearText();
-    const std::optional<std::string> fechaHasta = ObtieneFechaHasta(codigo);
-    if (!fechaHasta) {
-        Refuse(port_, kNoEndDate);
-        return result;
-    }
-    if (!DatabaseSound(db_)) return result;
+    if (!fechaHasta) return result;
     try {
         result.steps = PreviewSteps(db_, *fechaHasta);
     } catch (const text::RuntimeError& e) {
@@ -128,6 +115,18 @@ PreviewResult PurgeRun::Preview() {
     result.fechaHasta = *fechaHasta;
     result.started = true;
     return result;
+}
+
+std::optional<std::string> PurgeRun::Prepare() {
+    if (!ValidaDepuracion()) return std::nullopt;
+    const std::optional<std::string> fechaHasta = ObtieneFechaHasta(port_.FiscalYearText());
+    if (!fechaHasta) {
+        // The steps cannot run without a cut-off date.
+        Refuse(port_, kNoEndDate);
+        return std::nullopt;
+    }
+    if (!DatabaseSound(db_)) return std::nullopt;
+    return fechaHasta;
 }
 
 bool PurgeRun::ValidaDepuracion() {

@@ -47,6 +47,9 @@ class PurgeRun {
     std::optional<std::string> ObtieneFechaHasta(const std::string& codigo);
 
   private:
+    // The validation (ending with the confirmation unless `confirm_` is off), the cut-off
+    // date and the check of the database file: the cut-off when the run may go on.
+    std::optional<std::string> Prepare();
     bool FiscalYearAcceptable(const std::string& codigo);
     bool DateAcceptable(const std::string& fecha);
     std::vector<StepReport> RunSteps(const std::string& codigo, const std::string& fechaHasta,

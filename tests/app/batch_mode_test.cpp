@@ -26,20 +26,8 @@ using apptest::Lines;
 using apptest::RunOptions;
 using apptest::RunProgram;
 
-class BatchModeTest : public ::testing::Test {
+class BatchModeTest : public apptest::GeneratedDatabaseTest {
   protected:
-    BatchModeTest() {
-        demo::GeneratorOptions options;
-        options.scale = 0.05;
-        demo::GenerateDemoDatabase(path, options);
-    }
-    std::string Parameters() const {
-        return "@Server=local;@DbName=" + path + ";@Usuario=admin;@Password=;";
-    }
-    void Exec(const std::string& sql) const {
-        auto db = demo::detail::OpenDatabase(path, SQLITE_OPEN_READWRITE);
-        demo::detail::Exec(db.get(), sql);
-    }
     // Runs the purge and checks that the database did not change.
     Finished RunRefused(const std::vector<std::string>& args) {
         const auto before = demo::CountRows(path);
@@ -47,9 +35,6 @@ class BatchModeTest : public ::testing::Test {
         EXPECT_EQ(demo::CountRows(path), before);
         return f;
     }
-
-    testsupport::TempDir dir;
-    std::string path = dir.File("empresa.db");
 };
 
 TEST(BatchModeHelpTest, ExplainsTheModesInSpanish) {

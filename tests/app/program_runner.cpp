@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "demo/generator.h"
+#include "demo/sqlite_handle.h"
+
 namespace apptest {
 
 std::string Program() {
@@ -44,6 +47,21 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+GeneratedDatabaseTest::GeneratedDatabaseTest() {
+    demo::GeneratorOptions options;
+    options.scale = 0.05;
+    demo::GenerateDemoDatabase(path, options);
+}
+
+std::string GeneratedDatabaseTest::Parameters() const {
+    return "@Server=local;@DbName=" + path + ";@Usuario=admin;@Password=;";
+}
+
+void GeneratedDatabaseTest::Exec(const std::string& sql) const {
+    auto db = demo::detail::OpenDatabase(path, SQLITE_OPEN_READWRITE);
+    demo::detail::Exec(db.get(), sql);
 }
 
 }  // namespace apptest

@@ -40,20 +40,8 @@ std::map<int, long> ReportedRows(const std::string& out) {
     return rows;
 }
 
-class RegisterTest : public ::testing::Test {
+class RegisterTest : public apptest::GeneratedDatabaseTest {
   protected:
-    RegisterTest() {
-        demo::GeneratorOptions options;
-        options.scale = 0.05;
-        demo::GenerateDemoDatabase(path, options);
-    }
-    std::string Parameters() const {
-        return "@Server=local;@DbName=" + path + ";@Usuario=admin;@Password=;";
-    }
-    void Exec(const std::string& sql) const {
-        auto db = demo::detail::OpenDatabase(path, SQLITE_OPEN_READWRITE);
-        demo::detail::Exec(db.get(), sql);
-    }
     Finished Run(const std::vector<std::string>& args, std::string input = {}) const {
         RunOptions o;
         o.input = std::move(input);
@@ -81,8 +69,6 @@ class RegisterTest : public ::testing::Test {
     }
     std::string RegisterFile() const { return state + "/depuraciones/registro.tsv"; }
 
-    testsupport::TempDir dir;
-    std::string path = dir.File("empresa.db");
     std::string state = dir.File("estado");
 };
 
