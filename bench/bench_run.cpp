@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -54,7 +56,7 @@ std::vector<StepFigures> ParseTable(const std::string& out) {
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::string& dbPath,
-                      const std::string& fiscalYear) {
+                      const std::string& fiscalYear, const std::string& tracePath) {
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
@@ -68,8 +70,12 @@ ProgramRun RunProgram(const std::string& program, const std::string& dbPath,
 
     const std::string params =
         "@Server=local;@DbName=" + dbPath + ";@Usuario=admin;@Password=;@UsuarioLogeado=admin;";
-    std::vector<std::string> args = {program,    "--batch", "--fiscal-year",
-                                     fiscalYear, "--yes",   params};
+    std::vector<std::string> args = {program, "--batch", "--fiscal-year", fiscalYear, "--yes"};
+    if (!tracePath.empty()) {
+        args.push_back("--trace");
+        args.push_back(tracePath);
+    }
+    args.push_back(params);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -101,6 +107,28 @@ ProgramRun RunProgram(const std::string& program, const std::string& dbPath,
     run.peakRssKb = usage.ru_maxrss;
     run.steps = ParseTable(run.out);
     return run;
+}
+
+CheckCost ChecksInTrace(const std::string& tracePath) {
+    // Lines: local time, duration ("12.345 ms"), what happened, statement.
+    static const char* const kCheckStarts[] = {
+        "SELECT COUNT(*) AS Filas FROM ",
+        "SELECT IDArticulo, IDUnidad, IdDeposito, IdPosicion, NroSerie, NroLote, SUM(",
+    };
+    CheckCost cost;
+    std::ifstream in(tracePath);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+        if (fields.size() < 4) continue;
+        bool check = false;
+        for (const char* start : kCheckStarts) check = check || fields[3].rfind(start, 0) == 0;
+        if (!check) continue;
+        ++cost.queries;
+        cost.seconds += std::strtod(fields[1].c_str(), nullptr) / 1000.0;
+    }
+    return cost;
 }
 
 }  // namespace bench

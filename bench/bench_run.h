@@ -22,10 +22,18 @@ struct ProgramRun {
     std::string err;
 };
 
-// `program --batch --fiscal-year <year> --yes <parameter string for dbPath>`, with the
-// regional settings fixed to day/month/year. Meant to be the only child this process waits
-// for, so that the peak memory read afterwards is the program's own.
+// `program --batch --fiscal-year <year> --yes [--trace <tracePath>] <parameter string for
+// dbPath>`, with the regional settings fixed to day/month/year. Meant to be the only child
+// this process waits for, so that the peak memory read afterwards is the program's own.
 ProgramRun RunProgram(const std::string& program, const std::string& dbPath,
-                      const std::string& fiscalYear);
+                      const std::string& fiscalYear, const std::string& tracePath = {});
+
+// What the steps' checks before COMMIT cost, read from the program's statement log: the
+// queries that count a step's selection and table (and the stock step's balances again).
+struct CheckCost {
+    int queries = 0;
+    double seconds = 0;
+};
+CheckCost ChecksInTrace(const std::string& tracePath);
 
 }  // namespace bench

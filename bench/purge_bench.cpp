@@ -145,7 +145,9 @@ int Run(const Options& o) {
     std::printf("Depurando el ejercicio %s (hasta %s) con %s\n", o.fiscalYear.c_str(),
                 fecha.c_str(), o.program.c_str());
     std::fflush(stdout);
-    const bench::ProgramRun run = bench::RunProgram(o.program, purged, o.fiscalYear);
+    // The statement log tells what the steps' checks before COMMIT cost.
+    const std::string trace = (dir / "traza.log").string();
+    const bench::ProgramRun run = bench::RunProgram(o.program, purged, o.fiscalYear, trace);
     if (run.exitStatus != 0 || run.steps.size() != 12) {
         std::fprintf(stderr, "El programa terminó con estado %d:\n%s\n%s\n", run.exitStatus,
                      run.out.c_str(), run.err.c_str());
@@ -178,6 +180,12 @@ int Run(const Options& o) {
     std::printf("Memoria máxima del programa: %.1f MB\n",
                 static_cast<double>(run.peakRssKb) / 1024);
     std::printf("Relación pasos/base: %.2f\n", baseTotal > 0 ? total / baseTotal : 0.0);
+    const bench::CheckCost checks = bench::ChecksInTrace(trace);
+    std::printf(
+        "Comprobaciones antes de cada COMMIT: %d consultas, %.2f s (%.0f%% de los pasos); "
+        "relación sin ellas: %.2f\n",
+        checks.queries, checks.seconds, total > 0 ? 100 * checks.seconds / total : 0.0,
+        baseTotal > 0 ? (total - checks.seconds) / baseTotal : 0.0);
 
     // Both ways must end in the same place: the same rows per table and the same stock.
     auto afterProgram = demo::CountRows(purged);
