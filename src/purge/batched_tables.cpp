@@ -94,8 +94,10 @@ std::string FinalStatement(const BatchedTable& t, const std::string& fechaHasta)
 }
 
 std::string SelectionCountStatement(const BatchedTable& t, const std::string& fechaHasta) {
-    return std::string("SELECT COUNT(*) AS Filas FROM ") + t.finalSelect + t.middle + fechaHasta +
-           "') AS T1";
+    // A row the join reaches through several headers (two entries with the same key) is
+    // deleted once: the rows are counted by their identity, not by the join's rows.
+    return std::string("SELECT COUNT(DISTINCT T1.ID) AS Filas FROM ") + t.finalSelect + t.middle +
+           fechaHasta + "') AS T1";
 }
 
 std::string TableCountStatement(const BatchedTable& t) {

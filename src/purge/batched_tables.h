@@ -21,8 +21,8 @@ struct BatchedTable {
 
 std::string BatchStatement(const BatchedTable& t, const std::string& fechaHasta);
 std::string FinalStatement(const BatchedTable& t, const std::string& fechaHasta);
-// The number of rows the step's selection reaches (column "Filas"): the rows the final
-// statement would delete.
+// The number of rows the step's selection reaches (column "Filas"), each row once however
+// many headers reach it: the rows the final statement would delete.
 std::string SelectionCountStatement(const BatchedTable& t, const std::string& fechaHasta);
 // The number of rows of the table (column "Filas").
 std::string TableCountStatement(const BatchedTable& t);

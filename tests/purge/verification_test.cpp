@@ -96,4 +96,24 @@ TEST(StepVerification, AStepThatDoesNotLeaveWhatItMustRollsBackWithTheFigures) {
     }
 }
 
+// Headers repeated with the same key reach their dependent rows twice through the join: the
+// rows are still deleted once, counted once, and the check agrees.
+TEST(StepVerification, ARowReachedThroughTwoHeadersCountsOnce) {
+    PurgeDatabase db;
+    db.Exec(
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA) SELECT TC, IDCOMPROBANTE, "
+        "FECHA, CUENTA FROM V_MV_CPTE WHERE FECHA <= '2020-12-31' AND IDCOMPROBANTE IN "
+        "(SELECT IDCOMPROBANTE FROM V_MV_CPTEINSUMOS)");
+    const long long reached = db.Count(
+        "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS d WHERE EXISTS (SELECT 1 FROM V_MV_CPTE h WHERE "
+        "h.TC = d.TC AND h.IDCOMPROBANTE = d.IDCOMPROBANTE AND h.FECHA <= '2020-12-31 00:00:00')");
+    ASSERT_GT(reached, 0);
+
+    const purge::StepReport report =
+        purge::DepuraEnLotes(Batched("V_MV_CPTEINSUMOS"), "31/12/2020", db.port, db.Db());
+
+    EXPECT_EQ(report.outcome, StepOutcome::Committed) << report.detail;
+    EXPECT_EQ(report.rows, reached);
+}
+
 }  // namespace

@@ -82,18 +82,35 @@ int CompareChars(char32_t a, char32_t b) {
 }  // namespace
 
 int CompareText(std::string_view a, std::string_view b) {
-    const std::u32string fa = Folded(TrimRight(a));
-    const std::u32string fb = Folded(TrimRight(b));
-    const std::size_t n = std::min(fa.size(), fb.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t pa = Primary(fa[i]), pb = Primary(fb[i]);
+    // Called for every comparison an index search makes, so it walks both texts once without
+    // building anything. Letters first (case and accent aside) over the common length, then
+    // the shorter text, then the first case or accent that differs.
+    a = TrimRight(a);
+    b = TrimRight(b);
+    std::size_t i = 0, j = 0;
+    // While both texts are plain ASCII the letters without case decide alone: there is no
+    // accent to weigh. Most keys never leave this loop.
+    for (; i < a.size() && i < b.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80) break;
+        if (x == y) continue;
+        const unsigned fx = x >= 'A' && x <= 'Z' ? x + 32u : x;
+        const unsigned fy = y >= 'A' && y <= 'Z' ? y + 32u : y;
+        if (fx != fy) return fx < fy ? -1 : 1;
+    }
+    j = i;
+    int accent = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t ca = FoldCase(NextChar(a, i));
+        const char32_t cb = FoldCase(NextChar(b, j));
+        const std::uint32_t pa = Primary(ca), pb = Primary(cb);
         if (pa != pb) return pa < pb ? -1 : 1;
+        if (accent == 0 && ca != cb) accent = ca < cb ? -1 : 1;
     }
-    if (fa.size() != fb.size()) return fa.size() < fb.size() ? -1 : 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (fa[i] != fb[i]) return fa[i] < fb[i] ? -1 : 1;
-    }
-    return 0;
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return accent;
 }
 
 namespace {
