@@ -113,6 +113,7 @@ CheckCost ChecksInTrace(const std::string& tracePath) {
     // Lines: local time, duration ("12.345 ms"), what happened, statement.
     static const char* const kCheckStarts[] = {
         "SELECT COUNT(*) AS Filas FROM ",
+        "SELECT COUNT(DISTINCT T1.ID) AS Filas FROM ",
         "SELECT IDArticulo, IDUnidad, IdDeposito, IdPosicion, NroSerie, NroLote, SUM(",
     };
     CheckCost cost;
