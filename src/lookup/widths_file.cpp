@@ -38,6 +38,17 @@ std::string NextField(const std::string& line, std::size_t& pos) {
     return field;
 }
 
+// A field as its line holds it: quoted, which keeps blanks and commas. A quoted field ends at
+// its first quote and the file has no escape for one, so a field holding a quote (only a bare
+// field read from the file holds one) is written bare, as it reads back the same: it has no
+// comma, no blank at either end and does not start with a quote.
+std::string FieldText(const std::string& field) {
+    const bool bare = field.find('"') != std::string::npos &&
+                      field.find(',') == std::string::npos && field.front() != '"' &&
+                      field.front() != ' ' && field.back() != ' ';
+    return bare ? field : "\"" + field + "\"";
+}
+
 std::string FolderPath(const std::string& folder, const char* name) {
     return (std::filesystem::path(folder) / name).string();
 }
@@ -63,7 +74,7 @@ std::vector<WidthsRecord> ReadWidthsFile(const std::string& path) {
 }
 
 std::string WidthsLine(const WidthsRecord& record) {
-    return "\"" + record.key + "\",\"" + record.widths + "\"";
+    return FieldText(record.key) + "," + FieldText(record.widths);
 }
 
 std::string WidthsText(const std::vector<double>& widths) {

@@ -18,7 +18,8 @@ struct WidthsRecord {
 // The records of the file in order; none when the file does not exist.
 std::vector<WidthsRecord> ReadWidthsFile(const std::string& path);
 
-// One record as its line, without the line end (UTF-8).
+// One record as its line, without the line end (UTF-8): both fields quoted, except a field
+// holding a quote, which is written bare so that it reads back the same.
 std::string WidthsLine(const WidthsRecord& record);
 
 // Widths text of the columns: each width as the platform writes a number (whole widths

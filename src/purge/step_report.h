@@ -22,8 +22,8 @@ struct StepReport {
     StepOutcome outcome = StepOutcome::Committed;
     long rows = 0;  // rows deleted (and, for the stock step, balances written)
     double seconds = 0.0;
-    int waitedFor = 0;   // Omitted: the step it needed
-    std::string detail;  // VerificationFailed: the figures that disagree
+    int waitedFor = 0;     // Omitted: the step it needed
+    std::string detail{};  // VerificationFailed: the figures that disagree
     std::chrono::system_clock::time_point started{};  // wall-clock start and end of the step
     std::chrono::system_clock::time_point ended{};
 };

@@ -87,6 +87,20 @@ TEST_F(WidthsTest, SavingKeepsOtherRecordsInOrderAndReplacesTheFileWhole) {
     EXPECT_EQ(ReadAll(file), before);
 }
 
+TEST_F(WidthsTest, SavingKeepsOtherRecordsWhoseBareFieldsHoldQuotes) {
+    // Bare fields may hold quotes, which a quoted field cannot: such a record is written back
+    // bare and keeps its key and widths (written quoted, `A"B` would read back as `A`).
+    WriteAll(file, "A\"B,1|2\"|\r\n\"C\",  3|4|\"\r\n\"X\",\"1|\"\r\n");
+    lookup::SaveWidthsRecord(database.Dir().Path().string(), {"X", "9|"});
+    EXPECT_EQ(ReadAll(file), "A\"B,1|2\"|\r\n\"C\",3|4|\"\r\n\"X\",\"9|\"\r\n");
+    const auto records = lookup::ReadWidthsFile(file);
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[0].key, "A\"B");
+    EXPECT_EQ(records[0].widths, "1|2\"|");
+    EXPECT_EQ(records[1].key, "C");
+    EXPECT_EQ(records[1].widths, "3|4|\"");
+}
+
 TEST_F(WidthsTest, SaveFailureIsShownAndTheOldFileStays) {
     WriteAll(file, "\"A\",\"1|\"\r\n");
     Widths("select Codigo from V_TA_CPTE");
