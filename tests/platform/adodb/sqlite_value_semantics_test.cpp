@@ -119,6 +119,10 @@ TEST_F(SqliteValueSemantics, ValuesAreTypedFromWhatTheyAre) {
         {"SELECT COUNT(*) FROM H WHERE Importe = '1.5'", {"1"}},
         {"SELECT SUBSTRING('abcdef', -1, 3), SUBSTRING('abcdef', 2, 3), SUBSTRING('ab', 5, 1)",
          {"a|bcd|"}},
+        // Positions at the ends of the integer range: no overflow, the same rule.
+        {"SELECT SUBSTRING('abc', 2, 9223372036854775807), SUBSTRING('abc', "
+         "9223372036854775807, 5), SUBSTRING('abc', -9223372036854775808, 0)",
+         {"bc||"}},
         {"SELECT ISNULL(CONVERT(varchar(2), NULL), 'abcdef')", {"ab"}},
     };
     ExpectOnEveryVariant(cases);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -316,14 +317,18 @@ void Substring(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return Fail(ctx, "42000", "Parámetro de longitud no válido pasado a la función SUBSTRING",
                     SQLITE_ERROR);
     }
+    if (length == 0) return ResultText(ctx, std::string());
+    // The last position (inclusive), held at the largest value instead of overflowing: no
+    // text reaches that far, so the result is the same.
+    constexpr long long kLargest = std::numeric_limits<long long>::max();
     const long long first = std::max(start, 1LL);
-    const long long last = start + length - 1;  // inclusive
+    const long long last = start > kLargest - (length - 1) ? kLargest : start + (length - 1);
     const std::string_view s = TextOf(argv[0]);
     std::size_t begin = s.size(), end = s.size();
     long long position = 1;
     for (std::size_t i = 0; i <= s.size(); ++position) {
         if (position == first) begin = i;
-        if (position == last + 1) {
+        if (position > last) {
             end = i;
             break;
         }
