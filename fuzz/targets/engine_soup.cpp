@@ -4,9 +4,11 @@
 // and a refused statement changes no row.
 //
 // Input: one byte per token.
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "engine_fixture.h"
 #include "support/fuzz_check.h"
@@ -35,14 +37,29 @@ constexpr const char* kTokens[] = {
     ";", "--", "\"FECHA\"", "'\2000/00/00'"};
 // clang-format on
 
+// The tables among the tokens. A statement naming many of them can cross-join them into more
+// rows than memory holds, which is the statement's size and not a fault of the engine: such
+// statements are left out.
+constexpr std::string_view kTables[] = {"MV_ASIENTOS",      "MV_APLICACION", "V_MV_CPTE",
+                                        "V_MV_CPTEDOC",     "C_MV_CPTE",     "V_MV_STOCK",
+                                        "TA_CONFIGURACION", "MV_EJERCICIOS"};
+constexpr int kMostTables = 3;
+
+bool IsTable(std::string_view token) {
+    return std::find(std::begin(kTables), std::end(kTables), token) != std::end(kTables);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) return 0;
     std::string sql;
+    int tables = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (i > 0) sql += ' ';
-        sql += kTokens[data[i] % std::size(kTokens)];
+        const char* token = kTokens[data[i] % std::size(kTokens)];
+        sql += token;
+        if (IsTable(token) && ++tables > kMostTables) return 0;
     }
     fuzzsupport::EngineFixture& engine = fuzzsupport::Engine(6);
     long long changed = 0;
