@@ -78,7 +78,7 @@ const std::string& ConfirmationText() {
 
 RunResult PurgeRun::Run() {
     RunResult result;
-    const std::optional<std::string> fechaHasta = Prepare();
+    const std::optional<std::string> fechaHasta = Prepare(true);
     if (!fechaHasta) return result;
     const std::string codigo = port_.FiscalYearText();
     result.started = true;
@@ -101,9 +101,7 @@ RunResult PurgeRun::Run() {
 
 PreviewResult PurgeRun::Preview() {
     PreviewResult result;
-    confirm_ = false;
-    const std::optional<std::string> fechaHasta = Prepare();
-    confirm_ = true;
+    const std::optional<std::string> fechaHasta = Prepare(false);
     if (!fechaHasta) return result;
     try {
         result.steps = PreviewSteps(db_, *fechaHasta);
@@ -117,8 +115,8 @@ PreviewResult PurgeRun::Preview() {
     return result;
 }
 
-std::optional<std::string> PurgeRun::Prepare() {
-    if (!ValidaDepuracion()) return std::nullopt;
+std::optional<std::string> PurgeRun::Prepare(bool confirm) {
+    if (!ValidaDepuracion(confirm)) return std::nullopt;
     const std::optional<std::string> fechaHasta = ObtieneFechaHasta(port_.FiscalYearText());
     if (!fechaHasta) {
         // The steps cannot run without a cut-off date.
@@ -129,7 +127,7 @@ std::optional<std::string> PurgeRun::Prepare() {
     return fechaHasta;
 }
 
-bool PurgeRun::ValidaDepuracion() {
+bool PurgeRun::ValidaDepuracion(bool confirm) {
     clientlib::UtilityServices utils;
     // Each check runs under the procedure's error handling; `refused` ends the validation
     // after a check turned the input down.
@@ -175,7 +173,7 @@ bool PurgeRun::ValidaDepuracion() {
         }
     }
 
-    if (!confirm_) return true;
+    if (!confirm) return true;
     bool confirmed = false;
     guarded([&] {
         const int answer =

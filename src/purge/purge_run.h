@@ -41,15 +41,16 @@ class PurgeRun {
     PreviewResult Preview();
 
     // True when the input of the current mode is acceptable and the operator confirmed.
-    bool ValidaDepuracion();
+    // With `confirm` false (the preview) the operator is not asked: nothing will change.
+    bool ValidaDepuracion(bool confirm = true);
     // The cut-off date text: the fiscal year's end date in the default date format, or the
     // date box's text trimmed. Nothing when the fiscal year has no end date to read.
     std::optional<std::string> ObtieneFechaHasta(const std::string& codigo);
 
   private:
-    // The validation (ending with the confirmation unless `confirm_` is off), the cut-off
+    // The validation (ending with the confirmation when `confirm`), the cut-off
     // date and the check of the database file: the cut-off when the run may go on.
-    std::optional<std::string> Prepare();
+    std::optional<std::string> Prepare(bool confirm);
     bool FiscalYearAcceptable(const std::string& codigo);
     bool DateAcceptable(const std::string& fecha);
     std::vector<StepReport> RunSteps(const std::string& codigo, const std::string& fechaHasta,
@@ -59,7 +60,6 @@ class PurgeRun {
 
     PurgePort& port_;
     db::DB_Dll& db_;
-    bool confirm_ = true;  // the validation ends with the operator's confirmation
 };
 
 }  // namespace purge

@@ -9,9 +9,13 @@ long long CountRows(db::DB_Dll& db, const std::string& sql) {
     return value.IsNull() ? 0 : static_cast<long long>(value.ToDouble());
 }
 
+void AddFigure(std::string& figures, const std::string& figure) {
+    figures += (figures.empty() ? "" : "; ") + figure;
+}
+
 void KeepCheck::Start(db::DB_Dll& db) {
-    selected_ = CountRows(db, selectionSql_);
-    kept_ = CountRows(db, tableSql_) - selected_;
+    const long long selected = CountRows(db, selectionSql_);
+    kept_ = CountRows(db, tableSql_) - selected;
 }
 
 std::optional<std::string> KeepCheck::Verify(db::DB_Dll& db) const {
@@ -19,12 +23,12 @@ std::optional<std::string> KeepCheck::Verify(db::DB_Dll& db) const {
     const long long kept = CountRows(db, tableSql_) - reached;
     std::string figures;
     if (reached != 0) {
-        figures = "la selección del paso aún alcanza " + std::to_string(reached) + " filas";
+        AddFigure(figures,
+                  "la selección del paso aún alcanza " + std::to_string(reached) + " filas");
     }
     if (kept != kept_) {
-        figures += (figures.empty() ? "" : "; ") +
-                   std::string("filas que el paso debía conservar: ") + std::to_string(kept_) +
-                   " al empezar y " + std::to_string(kept) + " al terminar";
+        AddFigure(figures, "filas que el paso debía conservar: " + std::to_string(kept_) +
+                               " al empezar y " + std::to_string(kept) + " al terminar");
     }
     if (figures.empty()) return std::nullopt;
     return figures;

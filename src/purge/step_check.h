@@ -13,6 +13,9 @@
 
 namespace purge {
 
+// Adds one disagreement to the figures a failed check reports, "; " between them.
+void AddFigure(std::string& figures, const std::string& figure);
+
 // The number in the first column of the first row of `sql`, read straight on the connection.
 // Raises the connection's error when the query fails.
 long long CountRows(db::DB_Dll& db, const std::string& sql);
@@ -25,8 +28,6 @@ class KeepCheck {
 
     // Reads the figures at the step's start. Raises when one cannot be read.
     void Start(db::DB_Dll& db);
-    // The rows the selection reached at the start.
-    long long Selected() const { return selected_; }
 
     // Reads the figures again: nothing when the step left what it must, otherwise the
     // figures that disagree, in Spanish. Raises when a figure cannot be read.
@@ -35,7 +36,6 @@ class KeepCheck {
   private:
     std::string selectionSql_;
     std::string tableSql_;
-    long long selected_ = 0;
     long long kept_ = 0;
 };
 

@@ -27,7 +27,7 @@ std::string KeyPart(const adodb::Variant& v) {
 
 void StockCheck::Sum::Add(const adodb::Variant& v) {
     if (v.IsNull() || v.IsEmpty()) return;
-    value = (isNull ? 0 : value) + v.ToDouble();
+    value += v.ToDouble();
     isNull = false;
 }
 
@@ -86,9 +86,7 @@ std::optional<std::string> StockCheck::Verify(db::DB_Dll& db, const std::string&
               rs.Fields("SALDOCANTIDADUD").Value());
     }
     std::string figures;
-    const auto add = [&figures](const std::string& part) {
-        figures += (figures.empty() ? "" : "; ") + part;
-    };
+    const auto add = [&figures](const std::string& figure) { AddFigure(figures, figure); };
     if (left != 0) {
         add("quedan " + std::to_string(left) + " movimientos hasta la fecha de corte");
     }
@@ -110,9 +108,10 @@ std::string StockCheck::Compare(const Balances& after) const {
         if (before.cantidad.Same(now.cantidad) && before.cantidadUD.Same(now.cantidadUD)) return;
         if (++differing > kListed) return;
         const std::string& label = before.label.empty() ? now.label : before.label;
-        listed += (listed.empty() ? "" : "; ") + std::string("saldo de ") + label + ": " +
-                  before.cantidad.Text() + " (" + before.cantidadUD.Text() + " UD) al empezar y " +
-                  now.cantidad.Text() + " (" + now.cantidadUD.Text() + " UD) al terminar";
+        AddFigure(listed, "saldo de " + label + ": " + before.cantidad.Text() + " (" +
+                              before.cantidadUD.Text() + " UD) al empezar y " +
+                              now.cantidad.Text() + " (" + now.cantidadUD.Text() +
+                              " UD) al terminar");
     };
     for (const auto& [key, before] : before_) {
         const auto it = after.find(key);
